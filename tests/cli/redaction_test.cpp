@@ -1,0 +1,37 @@
+#include "cli/Redaction.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::cli {
+
+TEST(Redaction, MasksWhatFollowsAPasswordKeyword) {
+    EXPECT_EQ(withoutPasswords("host=db password=secret user=me"), "host=db password=*** user=me");
+    EXPECT_EQ(withoutPasswords("PASSWD = secret;x"), "PASSWD = ***;x");
+    EXPECT_EQ(withoutPasswords("Pwd=secret,pwd=other&a"), "Pwd=***,pwd=***&a");
+    EXPECT_EQ(withoutPasswords("password="), "password=***");
+}
+
+TEST(Redaction, MasksQuotedPasswordsWithTheirBlanks) {
+    EXPECT_EQ(withoutPasswords("password='a b' c"), "password=*** c");
+    EXPECT_EQ(withoutPasswords("password=\"a;b\" c"), "password=*** c");
+    EXPECT_EQ(withoutPasswords("password='never closed"), "password=***");
+}
+
+TEST(Redaction, MasksThePasswordOfAnAddress) {
+    EXPECT_EQ(withoutPasswords("from http://me:se:c/r@et@host/x now"), "from http://me:***@host/x now");
+    EXPECT_EQ(withoutPasswords("a://u:p@h b://u:q@h"), "a://u:***@h b://u:***@h");
+}
+
+TEST(Redaction, LeavesOtherTextsAsTheyAre) {
+    for (const char* sText : {"", "no secrets", "the password is wrong", "http://host/a@b",
+                              "http://me@host:80/", "a@b.example: no", "://", "http://host:80/x", "pwd"})
+        EXPECT_EQ(withoutPasswords(sText), sText);
+}
+
+TEST(Redaction, TakesTextsOfAnyLength) {
+    const std::string sLong(1000000, 'x');
+    EXPECT_EQ(withoutPasswords("a://u:" + sLong), "a://u:" + sLong);
+    EXPECT_EQ(withoutPasswords("pwd=" + sLong), "pwd=***");
+}
+
+} // namespace halvane::cli
