@@ -5,8 +5,10 @@
 
 #include "io/AccessListPosix.h"
 #include "io/FileReading.h"
+#include "io/NameBeside.h"
 #include "io/PosixFile.h"
 #include "io/Spool.h"
+#include "io/WriteBehind.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -175,6 +177,17 @@ TEST_F(FailingReplacing, LeavesWhatCannotBeLookedAt) {
     }
 }
 
+TEST_F(FailingReplacing, LeavesWhatHasTakenTheNameMeanwhile) {
+    folder.write(".a.xml.1.tmp", "left");
+    for (const char* pCall : {"lstat of another file", "lstat of another disk"}) {
+        const FailingCall failing(pCall, 0);
+        EXPECT_EQ(io::freeNameBeside(target()), folder.file(".a.xml.2.tmp"));
+    }
+    EXPECT_EQ(folder.read(".a.xml.1.tmp"), "left");
+    EXPECT_EQ(io::freeNameBeside(target()), folder.file(".a.xml.1.tmp"));
+    expectOnly("old");
+}
+
 // ---- A temporary file in the place of the target
 
 class FailingAdoption : public FailingReplacing {
@@ -301,6 +314,51 @@ TEST(FailingTemporaryFiles, AreWrittenAtOnceWhereNoThreadCanBeHad) {
     EXPECT_EQ(sText, "01234567890123456789");
 }
 
+TEST(FailingTemporaryFiles, KeepWhatIsSpooledWhereTheyCannotTakeATargetsPlace) {
+    const TemporaryFolder folder;
+    std::string sText;
+    io::StringSink sink(sText);
+    io::Spool spool(folder.path().string());
+    spool.out().put(std::string(io::Spool::memoryLimit, 'x') + "the end");
+    {
+        const FailingCall failing("linkat", EXDEV);
+        EXPECT_EQ(spool.turnInto(folder.file("a.xml"), ""), nullptr);
+    }
+    spool.requireWhole();
+    io::OutputBuffer out(sink, 100);
+    spool.copy({io::Spool::memoryLimit, 7}, out);
+    out.flush();
+    EXPECT_EQ(sText, "the end");
+    EXPECT_NE(spool.turnInto(folder.file("a.xml"), ""), nullptr);
+}
+
+/// A file that takes nothing.
+class FullFile : public io::TemporaryFile {
+public:
+    void append(std::string_view /*sBytes*/) override {
+        throw Failure(FailureNumber::DeviceIo, "the disk is full");
+    }
+    void read(std::uint64_t /*nOffset*/, std::span<char> /*aBytes*/) override {}
+    [[nodiscard]] std::optional<int> linkAs(const std::string& /*sPath*/, unsigned /*nMode*/) override {
+        return std::nullopt;
+    }
+};
+
+TEST(WritingBehind, FailsEachCallBehindTheFailureAndTakesNothing) {
+    FullFile file;
+    io::WriteBehind behind(file);
+    constexpr std::size_t nCapacity = 10;
+    auto aBytes = io::makeBufferBytes(nCapacity);
+    behind.requireWhole();
+    behind.append(aBytes, nCapacity, nCapacity);
+    EXPECT_EQ(failureOf([&] { behind.finish(); }), number(FailureNumber::DeviceIo));
+    EXPECT_EQ(failureOf([&] { behind.requireWhole(); }), number(FailureNumber::DeviceIo));
+    const char* const pBefore = aBytes.get();
+    EXPECT_EQ(failureOf([&] { behind.append(aBytes, nCapacity, nCapacity); }),
+              number(FailureNumber::DeviceIo));
+    EXPECT_EQ(aBytes.get(), pBefore);
+}
+
 // ---- Reading
 
 TEST(FailingReading, GoesOnBehindAnInterruption) {
@@ -332,6 +390,19 @@ TEST(FailingReading, NeedsNoSizeBeforehand) {
     const FailingCall failing("fstat", EOVERFLOW);
     EXPECT_EQ(io::readFile(sPath, sLong.size(), sContent).sReason, "");
     EXPECT_EQ(sContent, sLong);
+}
+
+TEST(FailingReading, TellsWhyNothingIsTransferred) {
+    std::string sContent;
+    {
+        const FailingCall failing("curl_easy_init", 0);
+        EXPECT_EQ(io::readUrl("http://user:secret@127.0.0.1/a", 100, sContent).sReason,
+                  "http://127.0.0.1/a: the transfer library cannot be started");
+    }
+    constexpr int outOfMemory = 27; // of the transfer library, which says no more of it
+    const FailingCall failing("curl_easy_perform", outOfMemory);
+    EXPECT_EQ(io::readUrl("http://user:secret@127.0.0.1/a", 100, sContent).sReason,
+              "http://127.0.0.1/a: Out of memory");
 }
 
 // ---- Failures and descriptors
